@@ -1,0 +1,157 @@
+// The exit report on the wire: what a peer on loopback receives, straight or through the
+// proxy the environment names, and a peer whose answer never ends is cut off after its head.
+#include "Web.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// A peer that keeps what it receives and answers with a head and a body of `body` bytes,
+// sent as fast as the connection takes them.
+class Peer : public QTcpServer {
+public:
+    QByteArray received;
+    qint64 body = 0;
+    qint64 sent = 0;
+    bool closedByClient = false;
+
+    Peer() {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                const bool answered = received.contains("\r\n\r\n");
+                received += socket->readAll();
+                if (!answered && received.contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body) +
+                                  "\r\n\r\n");
+            });
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket](qint64 written) {
+                sent += written;
+                if (sent < body && socket->bytesToWrite() == 0)
+                    socket->write(QByteArray(qMin<qint64>(64 * 1024, body - sent), 'x'));
+            });
+            connect(socket, &QTcpSocket::disconnected, this,
+                    [this] { closedByClient = sent < body; });
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
+    QByteArray requestLine() const { return received.left(received.indexOf("\r\n")); }
+    QByteArray header(const QByteArray &name) const {
+        for (const QByteArray &line : received.split('\n'))
+            if (line.startsWith(name + ": "))
+                return line.mid(name.size() + 2).trimmed();
+        return {};
+    }
+};
+
+void setEnvironment(const char *name, const QString &value) {
+    if (value.isEmpty())
+        qunsetenv(name);
+    else
+        qputenv(name, value.toLocal8Bit());
+}
+
+} // namespace
+
+class TestWeb : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void requestOnTheWire_data();
+    void requestOnTheWire();
+    void endlessAnswerIsCutOffAfterItsHead();
+};
+
+void TestWeb::cleanup() {
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"})
+        qunsetenv(name);
+}
+
+void TestWeb::requestOnTheWire_data() {
+    // In the texts, PEER stands for the peer's address.
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("proxy");   // http_proxy
+    QTest::addColumn<QString>("noProxy"); // no_proxy
+    QTest::addColumn<QString>("requestLine");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("proxyAuthorization");
+
+    const QString report = "/testfmail.php?envoi= ve=TAVORIM 2.4 T=00:00:01  jRom=0/0";
+    const QString sent = "/testfmail.php?envoi=%20ve=TAVORIM%202.4%20T=00:00:01%20%20jRom=0/0";
+    QTest::newRow("straight to the page") << "http://PEER" + report << ""
+                                          << ""
+                                          << "GET " + sent + " HTTP/1.1"
+                                          << "PEER"
+                                          << "";
+    QTest::newRow("through the proxy") << "http://stats.example" + report << "http://PEER"
+                                       << ""
+                                       << "GET http://stats.example" + sent + " HTTP/1.1"
+                                       << "stats.example"
+                                       << "";
+    QTest::newRow("proxy named without its scheme") << "http://stats.example/p?x"
+                                                    << "PEER"
+                                                    << ""
+                                                    << "GET http://stats.example/p?x HTTP/1.1"
+                                                    << "stats.example"
+                                                    << "";
+    QTest::newRow("proxy with credentials")
+        << "http://stats.example/p"
+        << "http://eleve:mot%20de%20passe@PEER"
+        << ""
+        << "GET http://stats.example/p HTTP/1.1"
+        << "stats.example"
+        << QString::fromLatin1("Basic " + QByteArray("eleve:mot de passe").toBase64());
+    // The proxy named here takes no connection: only going straight reaches the peer.
+    QTest::newRow("no_proxy names the host") << "http://PEER/p"
+                                             << "http://127.0.0.1:1"
+                                             << "example.org, 127.0.0.1"
+                                             << "GET /p HTTP/1.1"
+                                             << "PEER"
+                                             << "";
+    QTest::newRow("no_proxy entry that only ends the name") << "http://localhost/p"
+                                                            << "http://PEER"
+                                                            << ".host"
+                                                            << "GET http://localhost/p HTTP/1.1"
+                                                            << "localhost"
+                                                            << "";
+}
+
+void TestWeb::requestOnTheWire() {
+    QFETCH(QString, address);
+    QFETCH(QString, proxy);
+    QFETCH(QString, noProxy);
+    QFETCH(QString, requestLine);
+    QFETCH(QString, host);
+    QFETCH(QString, proxyAuthorization);
+    Peer peer;
+    QVERIFY(peer.isListening());
+    const auto withPeer = [&](QString text) {
+        return text.replace(QStringLiteral("PEER"), peer.address());
+    };
+    setEnvironment("http_proxy", withPeer(proxy));
+    setEnvironment("no_proxy", noProxy);
+
+    tavorim::Navigate(withPeer(address));
+    QTRY_VERIFY(peer.received.contains("\r\n\r\n"));
+    QCOMPARE(peer.requestLine(), withPeer(requestLine).toLatin1());
+    QCOMPARE(peer.header("Host"), withPeer(host).toLatin1());
+    QCOMPARE(peer.header("Proxy-Authorization"), proxyAuthorization.toLatin1());
+    QCOMPARE(peer.header("Connection"), QByteArray("close"));
+}
+
+void TestWeb::endlessAnswerIsCutOffAfterItsHead() {
+    Peer peer;
+    QVERIFY(peer.isListening());
+    peer.body = 64LL * 1024 * 1024;
+    tavorim::Navigate("http://" + peer.address() + "/testfmail.php?envoi=x");
+    // The report needs no answer: its head is read, then the connection closed, long before
+    // the peer would have sent it all.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.closedByClient || peer.sent >= peer.body, 20000);
+    QVERIFY2(peer.closedByClient, qPrintable(QString::number(peer.sent)));
+}
+
+QTEST_GUILESS_MAIN(TestWeb)
+#include "tst_web.moc"
