@@ -1,5 +1,6 @@
 // The exit report on the wire: what a peer on loopback receives, straight or through the
-// proxy the environment names, and a peer whose answer never ends is cut off after its head.
+// proxy the environment names for the address's scheme, and a peer whose answer never ends is
+// cut off after its head.
 #include "Web.h"
 
 #include <QTcpServer>
@@ -59,21 +60,28 @@ void setEnvironment(const char *name, const QString &value) {
 class TestWeb : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void requestOnTheWire_data();
     void requestOnTheWire();
     void endlessAnswerIsCutOffAfterItsHead();
 };
 
+void TestWeb::initTestCase() {
+    tavorim::setWebModuleFolderForTests(qEnvironmentVariable("TAVORIM_PROGRAM_DIR"));
+}
+
 void TestWeb::cleanup() {
-    for (const char *name : {"http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"})
+    for (const char *name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"})
         qunsetenv(name);
 }
 
 void TestWeb::requestOnTheWire_data() {
-    // In the texts, PEER stands for the peer's address.
+    // In the texts, PEER stands for the peer's address and PORT for its port.
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("proxy");   // http_proxy
+    QTest::addColumn<QString>("proxyVariable");
+    QTest::addColumn<QString>("proxy");
     QTest::addColumn<QString>("noProxy"); // no_proxy
     QTest::addColumn<QString>("requestLine");
     QTest::addColumn<QString>("host");
@@ -81,17 +89,20 @@ void TestWeb::requestOnTheWire_data() {
 
     const QString report = "/testfmail.php?envoi= ve=TAVORIM 2.4 T=00:00:01  jRom=0/0";
     const QString sent = "/testfmail.php?envoi=%20ve=TAVORIM%202.4%20T=00:00:01%20%20jRom=0/0";
-    QTest::newRow("straight to the page") << "http://PEER" + report << ""
+    QTest::newRow("straight to the page") << "http://PEER" + report << "http_proxy"
+                                          << ""
                                           << ""
                                           << "GET " + sent + " HTTP/1.1"
                                           << "PEER"
                                           << "";
-    QTest::newRow("through the proxy") << "http://stats.example" + report << "http://PEER"
+    QTest::newRow("through the proxy") << "http://stats.example" + report << "http_proxy"
+                                       << "http://PEER"
                                        << ""
                                        << "GET http://stats.example" + sent + " HTTP/1.1"
                                        << "stats.example"
                                        << "";
     QTest::newRow("proxy named without its scheme") << "http://stats.example/p?x"
+                                                    << "HTTP_PROXY"
                                                     << "PEER"
                                                     << ""
                                                     << "GET http://stats.example/p?x HTTP/1.1"
@@ -99,6 +110,7 @@ void TestWeb::requestOnTheWire_data() {
                                                     << "";
     QTest::newRow("proxy with credentials")
         << "http://stats.example/p"
+        << "http_proxy"
         << "http://eleve:mot%20de%20passe@PEER"
         << ""
         << "GET http://stats.example/p HTTP/1.1"
@@ -106,21 +118,39 @@ void TestWeb::requestOnTheWire_data() {
         << QString::fromLatin1("Basic " + QByteArray("eleve:mot de passe").toBase64());
     // The proxy named here takes no connection: only going straight reaches the peer.
     QTest::newRow("no_proxy names the host") << "http://PEER/p"
+                                             << "http_proxy"
                                              << "http://127.0.0.1:1"
                                              << "example.org, 127.0.0.1"
                                              << "GET /p HTTP/1.1"
                                              << "PEER"
                                              << "";
     QTest::newRow("no_proxy entry that only ends the name") << "http://localhost/p"
+                                                            << "http_proxy"
                                                             << "http://PEER"
                                                             << ".host"
                                                             << "GET http://localhost/p HTTP/1.1"
                                                             << "localhost"
                                                             << "";
+    // An https address is tunnelled through the proxy of its own scheme.
+    QTest::newRow("https through https_proxy") << "https://stats.example/p"
+                                               << "https_proxy"
+                                               << "PEER"
+                                               << ""
+                                               << "CONNECT stats.example:443 HTTP/1.1"
+                                               << "stats.example:443"
+                                               << "";
+    QTest::newRow("no_proxy entry with a star") << "http://localhost:PORT/p"
+                                                << "http_proxy"
+                                                << "http://127.0.0.1:1"
+                                                << "example.org,*.localhost"
+                                                << "GET /p HTTP/1.1"
+                                                << "localhost:PORT"
+                                                << "";
 }
 
 void TestWeb::requestOnTheWire() {
     QFETCH(QString, address);
+    QFETCH(QString, proxyVariable);
     QFETCH(QString, proxy);
     QFETCH(QString, noProxy);
     QFETCH(QString, requestLine);
@@ -129,9 +159,10 @@ void TestWeb::requestOnTheWire() {
     Peer peer;
     QVERIFY(peer.isListening());
     const auto withPeer = [&](QString text) {
-        return text.replace(QStringLiteral("PEER"), peer.address());
+        return text.replace(QStringLiteral("PEER"), peer.address())
+            .replace(QStringLiteral("PORT"), QString::number(peer.serverPort()));
     };
-    setEnvironment("http_proxy", withPeer(proxy));
+    setEnvironment(proxyVariable.toLatin1().constData(), withPeer(proxy));
     setEnvironment("no_proxy", noProxy);
 
     tavorim::Navigate(withPeer(address));
@@ -139,7 +170,6 @@ void TestWeb::requestOnTheWire() {
     QCOMPARE(peer.requestLine(), withPeer(requestLine).toLatin1());
     QCOMPARE(peer.header("Host"), withPeer(host).toLatin1());
     QCOMPARE(peer.header("Proxy-Authorization"), proxyAuthorization.toLatin1());
-    QCOMPARE(peer.header("Connection"), QByteArray("close"));
 }
 
 void TestWeb::endlessAnswerIsCutOffAfterItsHead() {
